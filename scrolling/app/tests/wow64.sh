@@ -32,8 +32,7 @@ for f in Veltrano64.exe Veltrano64.dll scroll_target.exe program_ready.exe dialo
   [ -f "$bin64/$f" ] || { echo "FAIL: $bin64/$f is missing: the win64 preset builds it"; exit 1; }
 done
 # The 64-bit loader starts the 32-bit programs of a WoW64 prefix too.
-wine=/usr/lib/wine/wine64
-unset WINEARCH
+use_wine_for "$bin64/Veltrano64.exe" || { echo "FAIL: Veltrano64.exe cannot run here"; exit 1; }
 
 start_desktop 1024x768
 start_prefix "$work/wineprefix-wow64"
