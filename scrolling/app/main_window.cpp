@@ -255,6 +255,8 @@ void UpdateTrayIcon(bool show) noexcept {
 }
 
 void SetProgramDisabled(bool disabled) noexcept {
+  // Cancel switches to the state of before, which is often the state now.
+  if ((gOpt.bDisabled != 0) == disabled) return;
   gOpt.bDisabled = disabled ? 1 : 0;
   // The drag in progress would keep the capture and hidden cursors of a
   // program that no longer answers for them.

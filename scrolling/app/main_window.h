@@ -31,7 +31,11 @@ BOOL CALLBACK FindHostWindowProc(HWND window, LPARAM lParam);
 // Shows the tray icon (the switched-off icon while bDisabled), or removes it.
 void UpdateTrayIcon(bool show) noexcept;
 
-// Switches the program off or on; switching off ends a drag in progress.
+// The program's one switch, for the hot key, the tray icon and the settings'
+// "Enabled" box and Cancel: switching off ends a drag in progress and gives
+// the user's wheel lines back; switching on selects the window under the
+// cursor afresh; the box and the tray icon follow. Switching to the state
+// the program is in changes nothing.
 void SetProgramDisabled(bool disabled) noexcept;
 
 // What start-up hands over: the hook library's module (named by every hook)

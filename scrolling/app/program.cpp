@@ -128,6 +128,7 @@ std::uint32_t StartUp(RunState& state) noexcept {
   host.installHooks = &InstallHooks;
   host.updateTrayIcon = &UpdateTrayIcon;
   host.mainWindow = &MainWindow;
+  host.setProgramDisabled = &SetProgramDisabled;
   SetSettingsHost(host);
   // Kept loaded until the process ends: every hook names it.
   SetHookLibrary(LoadLibraryA(kHookLibraryName));

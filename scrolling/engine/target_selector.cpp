@@ -99,7 +99,6 @@ void TargetSelector::ResetTargetCache() noexcept {
 void TargetSelector::ApplyProgramSwitch() noexcept {
   // The lines are at 1 only for a profile still copied here.
   if (options_.bDisabled != 0) SetWheelScrollLines(false, current_);
-  if (dragInProgress_) return;
   cached_ = 0;
   cachedHasProfile_ = false;
   (void)FindTargetWindow(nullptr);

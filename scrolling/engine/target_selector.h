@@ -34,7 +34,8 @@ class TargetSelector {
   // are the user's again now, not at the next selection; either way the
   // window under the cursor is selected afresh, so that a selection made
   // while switched off (which leaves the lines alone) does not stand once
-  // the program is on again. A drag in progress keeps its selection.
+  // the program is on again. Called with no drag in progress: the switch
+  // ends one before it switches off, and none starts while it is off.
   void ApplyProgramSwitch() noexcept;
 
   // Set by the drag engine from the press that starts a drag to its end.

@@ -45,6 +45,10 @@ const char* ProductName() noexcept {
 
 HWND MainWindowOfHost() noexcept { return gHost.mainWindow != nullptr ? gHost.mainWindow() : nullptr; }
 
+void SwitchProgram(bool disabled) noexcept {
+  if (gHost.setProgramDisabled != nullptr) gHost.setProgramDisabled(disabled);
+}
+
 bool RegisterProgramHotKey(std::int32_t value) noexcept {
   const auto v = static_cast<std::uint32_t>(value) & 0xFFFFu;
   return v == 0 || RegisterHotKey(MainWindowOfHost(), kHotKeyId, (v >> 8) & 0xFFu, v & 0xFFu) != FALSE;
@@ -178,7 +182,11 @@ bool ApplySettings(HWND dialog) noexcept {
 
 void CancelSettings(HWND dialog) noexcept {
   const std::int32_t appliedHotKey = gOpt.iHotKeyEnable;
+  // The switch puts the "Enabled" state of before in force: it has to see
+  // the state it switches from.
+  const std::uint8_t switchedOff = gOpt.bDisabled;
   std::memcpy(&gOpt, &gOptionsCopy, sizeof(Options));
+  gOpt.bDisabled = switchedOff;
   NoteProfilesChanged();
   if (gState.hotKeyChanged && appliedHotKey != gOpt.iHotKeyEnable) {
     UnregisterHotKey(MainWindowOfHost(), kHotKeyId);
@@ -188,8 +196,7 @@ void CancelSettings(HWND dialog) noexcept {
   if (gHost.updateTrayIcon != nullptr) gHost.updateTrayIcon(gOpt.bTrayIcon != 0);
   CloseDialog(dialog);
   if (gHost.installHooks != nullptr) (void)gHost.installHooks(true);
-  // The "Enabled" state went back with the rest.
-  ApplyProgramSwitch();
+  SwitchProgram(gOptionsCopy.bDisabled != 0);
 }
 
 void EditProfile(HWND dialog, bool copy) noexcept {
@@ -251,11 +258,7 @@ void OnCommand(HWND dialog, int id, UINT code) noexcept {
       break;
     case IDC_SET_PROFILE_LIST: OnListCommand(dialog, code); break;
     case IDC_SET_ENABLED:
-      if (code == BN_CLICKED) {
-        gOpt.bDisabled = IsDlgButtonChecked(dialog, IDC_SET_ENABLED) == BST_CHECKED ? 0 : 1;
-        ApplyProgramSwitch();
-        if (gHost.updateTrayIcon != nullptr) gHost.updateTrayIcon(gOpt.bTrayIcon != 0);
-      }
+      if (code == BN_CLICKED) SwitchProgram(IsDlgButtonChecked(dialog, IDC_SET_ENABLED) != BST_CHECKED);
       break;
     default: break;
   }

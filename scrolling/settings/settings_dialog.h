@@ -10,6 +10,9 @@ struct SettingsHost {
   bool (*installHooks)(bool want) = nullptr;
   void (*updateTrayIcon)(bool show) = nullptr;
   HWND (*mainWindow)() = nullptr;
+  // The program's one switch, which the hot key and the tray use too: the
+  // "Enabled" box and Cancel switch through it.
+  void (*setProgramDisabled)(bool disabled) = nullptr;
 };
 void SetSettingsHost(const SettingsHost& host) noexcept;
 

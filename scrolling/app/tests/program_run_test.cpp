@@ -509,7 +509,7 @@ Outcome RunProgramIn(const std::string& scenario, const std::string& options = "
   const CKernelHandle run =
       test_support::StartProgram(test_support::ProgramPath(), "--scenario " + scenario + " \"" + logPath + "\"");
   if (!run) {
-    ADD_FAILURE() << "the scenario did not start";
+    ADD_FAILURE() << "the scenario did not start: error " << GetLastError();
     return out;
   }
   const DWORD waited = WaitForSingleObject(run.Get(), 60000);

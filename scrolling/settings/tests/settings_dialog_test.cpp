@@ -96,6 +96,7 @@ class SettingsDialogTest : public ::testing::Test {
     host.installHooks = &RecordHooks;
     host.updateTrayIcon = &RecordTray;
     host.mainWindow = &TestMainWindow;
+    host.setProgramDisabled = &SetProgramDisabled;
     SetSettingsHost(host);
     SetProfileDialogRunner(&RenamingRunner);
   }
@@ -438,6 +439,51 @@ TEST_F(SettingsDialogTest, ApplySavesAndCancelRestoresWhatWasBeforeTheDialog) {
   EXPECT_EQ(gCalls.tray, std::vector<bool>{tray != 0});
   EXPECT_EQ(gCalls.hooks, std::vector<bool>{true});
   EXPECT_FALSE(Taken(MOD_CONTROL | MOD_SHIFT, VK_F8));
+}
+
+// The box and Cancel switch the program as the hot key does: off ends the
+// drag in progress and gives the user's wheel lines back at once, on holds
+// them at 1 again for the accelerated window under the cursor.
+TEST_F(SettingsDialogTest, TheEnabledBoxAndCancelSwitchTheProgramAsTheHotKeyDoes) {
+  const auto lines = [] {
+    UINT n = 0;
+    SystemParametersInfoA(SPI_GETWHEELSCROLLLINES, 0, &n, 0);
+    return n;
+  };
+  const UINT before = lines();
+  const HWND view = test_support::MakeClassWindow("SettingsTestView", &DefWindowProcA, WS_POPUP | WS_VISIBLE | WS_VSCROLL,
+                                                  {100, 100, 500, 400}, WS_EX_TOPMOST);
+  Profile& p = gOpt.Par[0];
+  SetProfileDefaults(p);
+  std::strcpy(p.szWndClass, "SettingsTestView");
+  p.bUseCtrl = 0;
+  p.bSwapCtrl = 1;
+  p.bWheelEnable = 1;
+  p.iWheelDefLines = 7;
+  // Opened again, so that Cancel goes back to this profile.
+  DestroyWindow(dialog_);
+  dialog_ = OpenSettingsDialog();
+  ASSERT_TRUE(test_support::MoveCursorTo(300, 250));
+  ResetTargetCache();
+  ASSERT_EQ(FindTargetWindow(nullptr), view);
+  ASSERT_EQ(lines(), 1u);
+  ASSERT_EQ(HandleMouseEvent(WM_RBUTTONDOWN), 1);
+  ASSERT_NE(EngineScrollDrag().State(), DragState::Idle);
+
+  SendDlgItemMessageA(dialog_, IDC_SET_ENABLED, BM_CLICK, 0, 0);
+  EXPECT_EQ(gOpt.bDisabled, 1);
+  EXPECT_EQ(EngineScrollDrag().State(), DragState::Idle);
+  EXPECT_EQ(lines(), 7u);
+  SendDlgItemMessageA(dialog_, IDC_SET_ENABLED, BM_CLICK, 0, 0);
+  EXPECT_EQ(gOpt.bDisabled, 0);
+  EXPECT_EQ(lines(), 1u);
+  SendDlgItemMessageA(dialog_, IDC_SET_ENABLED, BM_CLICK, 0, 0);
+  Command(IDCANCEL);
+  EXPECT_EQ(gOpt.bDisabled, 0);
+  EXPECT_EQ(lines(), 1u);
+
+  DestroyWindow(view);
+  SystemParametersInfoA(SPI_SETWHEELSCROLLLINES, before, nullptr, SPIF_UPDATEINIFILE);
 }
 
 TEST_F(SettingsDialogTest, HotKeySetInTheDialogTogglesTheProgramAndAFailedOneKeepsTheOld) {
