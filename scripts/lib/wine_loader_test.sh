@@ -23,6 +23,16 @@ for f in "${files[@]}"; do
     status=1
   fi
 done
+# A 64-bit program takes wine64 with no inherited WINEARCH=win32, with which
+# wine64 would make a 32-bit prefix that it cannot use.
+if [ "$expected" = 64 ]; then
+  export WINEARCH=win32
+  use_wine_for "$bin/Veltrano.exe" || true
+  if [ -n "${WINEARCH+set}" ] || [ "${wine:-}" != /usr/lib/wine/wine64 ]; then
+    echo "FAIL: Veltrano.exe would run under ${wine:-no loader} with WINEARCH=${WINEARCH-}"
+    status=1
+  fi
+fi
 # Anything else is no Windows program at all.
 if size=$(pe_word_size "$0"); then
   echo "FAIL: this script read as a $size-bit program"
