@@ -43,11 +43,14 @@ write_install_record "$install" 'C:\VeltranoData' 32
 rm -rf "$WINEPREFIX/drive_c/VeltranoData"
 : >"$log"
 
-host_there() { [ "$(probe --host 0)" = host ]; }
+# Whether the host's window is there, or comes within the seconds given.
+host_there() { [ "$(probe --host "${1:-0}")" = host ]; }
 
 start_target 1
 start_program
-host_there || fail "the program did not start its host"
+# The program answers messages while it waits for its host's handshake, so
+# the host's window (and its hooks, installed as it is made) may come later.
+host_there 10 || fail "the program did not start its host"
 
 mark=$(($(lines_now) + 1))
 drag
