@@ -451,8 +451,9 @@ TEST_F(SettingsDialogTest, TheEnabledBoxAndCancelSwitchTheProgramAsTheHotKeyDoes
     return n;
   };
   const UINT before = lines();
-  const HWND view = test_support::MakeClassWindow("SettingsTestView", &DefWindowProcA, WS_POPUP | WS_VISIBLE | WS_VSCROLL,
-                                                  {100, 100, 500, 400}, WS_EX_TOPMOST);
+  const CWindowHandle view(test_support::MakeClassWindow("SettingsTestView", &DefWindowProcA,
+                                                         WS_POPUP | WS_VISIBLE | WS_VSCROLL, {100, 100, 500, 400},
+                                                         WS_EX_TOPMOST));
   Profile& p = gOpt.Par[0];
   SetProfileDefaults(p);
   std::strcpy(p.szWndClass, "SettingsTestView");
@@ -465,7 +466,7 @@ TEST_F(SettingsDialogTest, TheEnabledBoxAndCancelSwitchTheProgramAsTheHotKeyDoes
   dialog_ = OpenSettingsDialog();
   ASSERT_TRUE(test_support::MoveCursorTo(300, 250));
   ResetTargetCache();
-  ASSERT_EQ(FindTargetWindow(nullptr), view);
+  ASSERT_EQ(FindTargetWindow(nullptr), view.Get());
   ASSERT_EQ(lines(), 1u);
   ASSERT_EQ(HandleMouseEvent(WM_RBUTTONDOWN), 1);
   ASSERT_NE(EngineScrollDrag().State(), DragState::Idle);
@@ -481,8 +482,6 @@ TEST_F(SettingsDialogTest, TheEnabledBoxAndCancelSwitchTheProgramAsTheHotKeyDoes
   Command(IDCANCEL);
   EXPECT_EQ(gOpt.bDisabled, 0);
   EXPECT_EQ(lines(), 1u);
-
-  DestroyWindow(view);
   SystemParametersInfoA(SPI_SETWHEELSCROLLLINES, before, nullptr, SPIF_UPDATEINIFILE);
 }
 
